@@ -2,6 +2,7 @@
 #include "core/TCfg.h"
 #include "display/TformMain.h"
 #include "platform/Autostart.h"
+#include "platform/LocalZone.h"
 #include "platform/SingleInstance.h"
 #include "platform/TermSignals.h"
 
@@ -24,6 +25,7 @@ int PrintPort() {
 int main(int argc, char** argv) {
   // First of all: a signal during a slow start-up must still end the program in order.
   qmplatform::CatchTerminationSignals();
+  qmplatform::ReadLocalZoneOnce();
   // Floating-point errors give infinities and NaNs, never traps.
   fedisableexcept(FE_ALL_EXCEPT);
   if (argc == 2 && std::strcmp(argv[1], "--print-port") == 0) return PrintPort();

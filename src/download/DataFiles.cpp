@@ -75,28 +75,23 @@ std::optional<int> RowTime(const QString& row) {
   return *h * 3600 + *m * 60 + *s;
 }
 
-QList<QStringView> SplitDelimited(QStringView text, QChar separator, qsizetype maxFields) {
+QList<QStringView> SplitDelimited(QStringView text, QChar separator) {
   QList<QStringView> fields;
-  const qsizetype n = text.size();
-  auto blank = [&](qsizetype i) { return i < n && text[i].unicode() <= ' '; };
-  qsizetype i = 0;
-  while (blank(i)) ++i;
-  while (i < n && fields.size() != maxFields) {
-    const qsizetype start = i;
-    while (i < n && text[i].unicode() > ' ' && text[i] != separator) ++i;
-    fields << text.mid(start, i - start);
-    while (blank(i)) ++i;
-    if (i < n && text[i] == separator) {
-      if (++i == n) fields << QStringView();
-      while (blank(i)) ++i;
-    }
-  }
+  ForEachDelimited(text, separator, [&](QStringView field) {
+    fields << field;
+    return true;
+  });
   return fields;
 }
 
 bool Filled(const QString& row) {
-  const QList<QStringView> fields = SplitDelimited(row, QLatin1Char(','), 2);
-  return fields.size() >= 2 && fields[1] != QLatin1String("-");
+  int n = 0;
+  bool filled = false;
+  ForEachDelimited(row, QLatin1Char(','), [&](QStringView field) {
+    filled = ++n == 2 && field != QLatin1String("-");
+    return n < 2;
+  });
+  return filled;
 }
 
 QString TimeText(int s) {
@@ -150,6 +145,24 @@ std::optional<QString> ScalePerLine(const QString& line, bool* outOfRange) {
   return out.join(QLatin1Char(','));
 }
 
+namespace {
+
+// The placement as a scan from the last row back: the first row not later than `t` takes the line;
+// an unreadable row on the way drops it.
+bool ScanPerLine(QStringList& list, const QString& line, int t) {
+  for (qsizetype i = list.size() - 1; i >= 1; --i) {
+    const auto rowTime = RowTime(list[i]);
+    if (!rowTime) return false;
+    if (*rowTime <= t) {
+      list[i] = line;
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
 bool PutPerLine(QStringList& list, const QString& line) {
   if (line.isEmpty()) return false;
   if (line.startsWith(QLatin1Char('.'))) {
@@ -159,15 +172,24 @@ bool PutPerLine(QStringList& list, const QString& line) {
   }
   const auto t = RowTime(line);
   if (!t) return false;
-  for (qsizetype i = list.size() - 1; i >= 1; --i) {
-    const auto rowTime = RowTime(list[i]);
-    if (!rowTime) return false;
-    if (*rowTime <= *t) {
-      list[i] = line;
-      return true;
-    }
+  // A periodic buffer keeps its rows in time order: the slot rows are, a loaded file has the
+  // template's shape or is rebuilt from it, and a placement keeps the order. So the row the scan
+  // from the end would find is found by halving: scanning made a day of records cost a quadratic
+  // number of row reads. A row that does not read leaves the question to the scan.
+  qsizetype lo = 1;
+  qsizetype hi = list.size();
+  while (lo < hi) {
+    const qsizetype mid = lo + (hi - lo) / 2;
+    const auto rowTime = RowTime(list[mid]);
+    if (!rowTime) return ScanPerLine(list, line, *t);
+    if (*rowTime <= *t)
+      lo = mid + 1;
+    else
+      hi = mid;
   }
-  return false;
+  if (lo == 1) return false;
+  list[lo - 1] = line;
+  return true;
 }
 
 bool PutPrfValue(QStringList& list, double leq, int secondsOfDay) {

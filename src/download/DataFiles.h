@@ -30,7 +30,28 @@ std::optional<DataFileName> ParseFileName(const QString& path);
 // Splits like a comma-text list: fields end at the separator or at blanks, blanks around a
 // separator and leading blanks are skipped, empty fields between separators are kept and a
 // trailing separator gives a last empty field. Views into `text`.
-QList<QStringView> SplitDelimited(QStringView text, QChar separator, qsizetype maxFields = -1);
+QList<QStringView> SplitDelimited(QStringView text, QChar separator);
+// The same fields handed one by one to `take`, which returns false to stop; no list is built.
+template <class Take>
+void ForEachDelimited(QStringView text, QChar separator, Take&& take) {
+  const qsizetype n = text.size();
+  auto blank = [&](qsizetype i) { return i < n && text[i].unicode() <= ' '; };
+  qsizetype i = 0;
+  while (blank(i)) ++i;
+  while (i < n) {
+    const qsizetype start = i;
+    while (i < n && text[i].unicode() > ' ' && text[i] != separator) ++i;
+    if (!take(text.mid(start, i - start))) return;
+    while (blank(i)) ++i;
+    if (i < n && text[i] == separator) {
+      if (++i == n) {
+        take(QStringView());
+        return;
+      }
+      while (blank(i)) ++i;
+    }
+  }
+}
 
 // Seconds of the day of a row's leading "hh:mm:ss"; nullopt when it does not convert.
 std::optional<int> RowTime(const QString& row);

@@ -522,18 +522,18 @@ bool TDownloader::PrfRx(TDTClient& c, const QStringList& f) {
     int t = *h * 3600 + *m * 60 + *s;
     bool outOfRangeLogged = false;
     QDate day = *date;
-    for (const QStringView text : qmfiles::SplitDelimited(values, QLatin1Char(','))) {
+    qmfiles::ForEachDelimited(values, QLatin1Char(','), [&](QStringView text) {
       const auto v = qmfiles::ToNumber(text);
       if (!v) {
         LogMsg(QStringLiteral("Error translating PRF to: ") + Path(c, kPrf));
-        return;
+        return false;
       }
       if (t >= 86400) {
         // Values past midnight belong to the next day's file.
         day = day.addDays(1);
         t = 0;
-        if (!DateAccepted(c, day)) return;
-        if (!OpenFile(c, kPrf, day, fileOf(day), 0)) return;
+        if (!DateAccepted(c, day)) return false;
+        if (!OpenFile(c, kPrf, day, fileOf(day), 0)) return false;
       }
       const qint16 code = TPrfDay::Encode(*v / 10.0);
       c.slPrfFile.Put(t, code);
@@ -542,7 +542,8 @@ bool TDownloader::PrfRx(TDTClient& c, const QStringList& f) {
         outOfRangeLogged = true;
       }
       ++t;
-    }
+      return true;
+    });
   });
   return true;
 }
