@@ -49,7 +49,7 @@ struct Feed {
   void operator()(const QStringList& batch) {
     timer.start();
     for (const QString& line : batch) {
-      const QStringList f = qmtext::SplitStrict(line, QLatin1Char('&'));
+      const qmtext::Fields f = qmtext::SplitViews(line, QLatin1Char('&'));
       bool ok = false;
       if (f[0] == QLatin1String("per"))
         ok = d.PerRx(c, f);

@@ -76,6 +76,15 @@ QStringList SplitStrict(const QString& text, QChar separator) {
   return text.split(separator, Qt::KeepEmptyParts);
 }
 
+Fields SplitViews(QStringView text, QChar separator) {
+  Fields fields;
+  qsizetype start = 0;
+  for (qsizetype end; (end = text.indexOf(separator, start)) >= 0; start = end + 1)
+    fields.append(text.mid(start, end - start));
+  fields.append(text.mid(start));
+  return fields;
+}
+
 QByteArray JoinCrLf(const QStringList& lines) {
   qsizetype size = 0;
   for (const QString& line : lines) size += line.size() + 2;

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
+#include <QVarLengthArray>
 
 #include <optional>
 
@@ -22,6 +24,10 @@ std::optional<double> ToDouble(QStringView text);
 
 // Splits at every separator: no trimming, empty fields count.
 QStringList SplitStrict(const QString& text, QChar separator);
+// The same fields as views into `text`, which must outlive them: a received line is split this
+// way, since copying each field showed for the tens of thousands of lines a second of a fleet.
+using Fields = QVarLengthArray<QStringView, 8>;
+Fields SplitViews(QStringView text, QChar separator);
 
 // Joins lines with CR LF after every line.
 QByteArray JoinCrLf(const QStringList& lines);

@@ -100,12 +100,10 @@ QString TimeText(int s) {
   return QString::fromLatin1(text, 8);
 }
 
-QString CleanRecord(const QString& record) {
-  auto control = [](QChar c) { return c.unicode() < 32 || c.unicode() == 127; };
-  if (std::none_of(record.begin(), record.end(), control)) return record;
-  QString clean = record;
+QString CleanRecord(QStringView record) {
+  QString clean = record.toString();
   for (QChar& c : clean)
-    if (control(c)) c = QLatin1Char('?');
+    if (c.unicode() < 32 || c.unicode() == 127) c = QLatin1Char('?');
   return clean;
 }
 

@@ -60,7 +60,7 @@ bool Filled(const QString& row);
 QString TimeText(int secondsOfDay);
 // A received record as the files keep it: control characters (below 32, and 127) become "?",
 // so a CR or NUL cannot split or cut a row.
-QString CleanRecord(const QString& record);
+QString CleanRecord(QStringView record);
 
 void InitPerFile(QStringList& list, int period);
 void InitPrfFile(QStringList& list);

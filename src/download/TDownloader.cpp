@@ -40,7 +40,7 @@ const Texts kTexts[4] = {
 QString StartText(const QDateTime& t) { return t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
 
 // Year, month and day of a reply; nullopt unless they convert and name a real day.
-std::optional<QDate> ReplyDate(const QStringList& f) {
+std::optional<QDate> ReplyDate(const qmtext::Fields& f) {
   const auto y = qmtext::ToInt(f.value(1));
   const auto m = qmtext::ToInt(f.value(2));
   const auto d = qmtext::ToInt(f.value(3));
@@ -430,7 +430,7 @@ void TDownloader::Store(TDTClient& c, Kind kind, const QDate& date, const QStrin
   if (OpenFile(c, kind, date, fileName, period)) place(Path(c, kind));
 }
 
-bool TDownloader::PerRx(TDTClient& c, const QStringList& f) {
+bool TDownloader::PerRx(TDTClient& c, const qmtext::Fields& f) {
   if (!HasFolder(c)) return false;
   const auto date = ReplyDate(f);
   const auto period = qmtext::ToInt(f.value(4));
@@ -459,16 +459,16 @@ bool TDownloader::PerRx(TDTClient& c, const QStringList& f) {
   return true;
 }
 
-bool TDownloader::AlmRx(TDTClient& c, const QStringList& f) {
+bool TDownloader::AlmRx(TDTClient& c, const qmtext::Fields& f) {
   return DayRecordsRx(c, f, kAlm, QStringLiteral("alm"), true);
 }
 
-bool TDownloader::CalRx(TDTClient& c, const QStringList& f) {
+bool TDownloader::CalRx(TDTClient& c, const qmtext::Fields& f) {
   return DayRecordsRx(c, f, kCal, QStringLiteral("cal"), false);
 }
 
-bool TDownloader::DayRecordsRx(TDTClient& c, const QStringList& f, Kind kind, const QString& sStub,
-                               bool bSeveral) {
+bool TDownloader::DayRecordsRx(TDTClient& c, const qmtext::Fields& f, Kind kind,
+                               const QString& sStub, bool bSeveral) {
   if (!HasFolder(c)) return false;
   const auto date = ReplyDate(f);
   if (!date || f.size() < 5) return false;
@@ -497,13 +497,13 @@ bool TDownloader::DayRecordsRx(TDTClient& c, const QStringList& f, Kind kind, co
   return !full;
 }
 
-bool TDownloader::PrfRx(TDTClient& c, const QStringList& f) {
+bool TDownloader::PrfRx(TDTClient& c, const qmtext::Fields& f) {
   if (!HasFolder(c)) return false;
   const auto date = ReplyDate(f);
   if (!date) return false;
   if (!DateAccepted(c, *date)) return false;
-  const QString& time = f.value(4);
-  const QString& values = f.value(5);
+  const QStringView time = f.value(4);
+  const QStringView values = f.value(5);
   if (time.isEmpty() || values.isEmpty()) return true;
   auto fileOf = [](const QDate& d) { return qmfiles::DayFileName(QStringLiteral("prf"), d.day()); };
   Store(c, kPrf, *date, fileOf(*date), 0, time == kEnd, [&](const QString& path) {

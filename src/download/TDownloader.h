@@ -2,6 +2,7 @@
 
 #include "core/PrfDay.h"
 #include "core/TCnx.h"
+#include "core/Text.h"
 #include "download/StartTime.h"
 #include "download/StorageGuard.h"
 #include "download/StoredRows.h"
@@ -41,10 +42,10 @@ class TDownloader {
   void DownloadCal(TDTClient& c);
   void DownloadPrf(TDTClient& c);
 
-  bool PerRx(TDTClient& c, const QStringList& f);
-  bool AlmRx(TDTClient& c, const QStringList& f);
-  bool CalRx(TDTClient& c, const QStringList& f);
-  bool PrfRx(TDTClient& c, const QStringList& f);
+  bool PerRx(TDTClient& c, const qmtext::Fields& f);
+  bool AlmRx(TDTClient& c, const qmtext::Fields& f);
+  bool CalRx(TDTClient& c, const qmtext::Fields& f);
+  bool PrfRx(TDTClient& c, const qmtext::Fields& f);
 
   // Creates the data folder when missing and reads its free space; false (logged and shown once)
   // while records cannot be stored.
@@ -96,7 +97,7 @@ class TDownloader {
 
   // Alarm and calibration replies: one day's records (several, ";"-separated, when bSeveral),
   // or a line starting with "." that replaces the file's first line.
-  bool DayRecordsRx(TDTClient& c, const QStringList& f, Kind kind, const QString& sStub,
+  bool DayRecordsRx(TDTClient& c, const qmtext::Fields& f, Kind kind, const QString& sStub,
                     bool bSeveral);
   // The common frame of storing one reply line; `place` puts the line into the open buffer.
   template <class Place>

@@ -91,8 +91,8 @@ QString LogWindowCaption() {
 
 TAlarms::TAlarms(IMonitorLink& link, TQmAlert* alert) : link_(link), alert_(alert) {}
 
-bool TAlarms::AlarmsRx(TDTClient& client, const QStringList& fields) {
-  SetAlarms(client, fields.value(1));
+bool TAlarms::AlarmsRx(TDTClient& client, const qmtext::Fields& fields) {
+  SetAlarms(client, fields.value(1).toString());
   return true;
 }
 

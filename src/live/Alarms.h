@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Text.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -36,7 +38,7 @@ class TAlarms {
   TAlarms(const TAlarms&) = delete;
   TAlarms& operator=(const TAlarms&) = delete;
 
-  bool AlarmsRx(TDTClient& client, const QStringList& fields);
+  bool AlarmsRx(TDTClient& client, const qmtext::Fields& fields);
   bool AlarmRx(TDTClient& client);
   void timerAlarmsTimer();
 

@@ -15,9 +15,9 @@ bool TCommandTable::SetHandler(const QString& cmd, Handler handler) {
   return found;
 }
 
-bool TCommandTable::Dispatch(TDTClient& client, const QStringList& fields) const {
+bool TCommandTable::Dispatch(TDTClient& client, const qmtext::Fields& fields) const {
   if (fields.isEmpty()) return false;
-  const QString& cmd = fields.first();
+  const QStringView cmd = fields.first();
   const qsizetype n = fields.size();
   for (const Entry& e : entries_) {
     if (e.cmd != cmd || n < e.minFields || (e.maxFields != kNoLimit && n > e.maxFields)) continue;

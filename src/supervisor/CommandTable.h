@@ -1,7 +1,8 @@
 #pragma once
 
+#include "core/Text.h"
+
 #include <QString>
-#include <QStringList>
 
 #include <functional>
 #include <vector>
@@ -14,7 +15,7 @@ class TDTClient;
 class TCommandTable {
  public:
   // A handler of a received line: the record and the fields; true when the line was handled.
-  using Handler = std::function<bool(TDTClient&, const QStringList&)>;
+  using Handler = std::function<bool(TDTClient&, const qmtext::Fields&)>;
   static constexpr qsizetype kNoLimit = -1;
 
   // An entry without a handler accepts its lines until one is registered.
@@ -23,7 +24,7 @@ class TCommandTable {
   // false when the table has no such command.
   bool SetHandler(const QString& cmd, Handler handler);
   // True when an entry took the line and its handler reported it handled.
-  bool Dispatch(TDTClient& client, const QStringList& fields) const;
+  bool Dispatch(TDTClient& client, const qmtext::Fields& fields) const;
 
  private:
   struct Entry {

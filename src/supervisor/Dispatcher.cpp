@@ -64,11 +64,13 @@ void TSupervisor::BuildCommandTable() {
   using namespace std::placeholders;
   const qsizetype any = TCommandTable::kNoLimit;
   auto identify = [this](QString type, bool name, bool uid) {
-    return [this, type, name, uid](TDTClient& client, const QStringList& f) {
+    return [this, type, name, uid](TDTClient& client, const qmtext::Fields& f) {
       // cpdt&ID, cpng&ID&name&UID&modules, cpse&ID&name[&UID]&modules
       const qsizetype n = f.size();
-      return ConnectNs(client, type, f.value(1), name ? f.value(2) : QString(),
-                       uid && n == 5 ? f.value(3) : QString(), n >= 4 ? f.value(n - 1) : QString());
+      return ConnectNs(client, type, f.value(1).toString(),
+                       name ? f.value(2).toString() : QString(),
+                       uid && n == 5 ? f.value(3).toString() : QString(),
+                       n >= 4 ? f.value(n - 1).toString() : QString());
     };
   };
   TDownloader* d = downloader_.get();
@@ -83,7 +85,7 @@ void TSupervisor::BuildCommandTable() {
   commands_.Add(QStringLiteral("live1s"), 2, any, std::bind(&TSupervisor::Live1sRx, this, _1, _2));
   commands_.Add(QStringLiteral("leqbuf"), 2, 2, std::bind(&TSupervisor::LeqBufRx, this, _1, _2));
   commands_.Add(QStringLiteral("alarm"), 1, 1,
-                [a](TDTClient& c, const QStringList&) { return a->AlarmRx(c); });
+                [a](TDTClient& c, const qmtext::Fields&) { return a->AlarmRx(c); });
   // Passed on to the remote-settings dialog through the main window.
   commands_.Add(QStringLiteral("getsettings"), 2, any,
                 std::bind(&TSupervisor::GetSettingsReply, this, _1, _2));
@@ -105,9 +107,9 @@ bool TSupervisor::ProcessCmd(TDTClient& client, const QString& line) {
     LogDebug(QStringLiteral("TFormMain.ProcessCmd(): ") + client.sID + QStringLiteral(" : ") +
              qmlog::Cut(line));
   const TCtx ctx = client.ctx;  // a handler may free the record
-  const QStringList f = qmtext::SplitStrict(line, QLatin1Char('&'));
+  const qmtext::Fields f = qmtext::SplitViews(line, QLatin1Char('&'));
   if (commands_.Dispatch(client, f)) return true;
-  Send(ctx, f.first() + QStringLiteral("&error"));
+  Send(ctx, f.first().toString() + QStringLiteral("&error"));
   for (const QString& text :
        rxErrors_.Pass(ctx ? ctx->Number() : 0, QStringLiteral("rx error:") + qmlog::Cut(line)))
     LogMsg(text);
@@ -192,7 +194,7 @@ void TSupervisor::AddToClientListCsv(const QString& id) {
       });
 }
 
-bool TSupervisor::ProcessPong(TDTClient& client, const QStringList& fields) {
+bool TSupervisor::ProcessPong(TDTClient& client, const qmtext::Fields& fields) {
   client.bPinged = false;
   if (fields.size() > 1) {
     if (const auto signal = qmtext::ToInt(fields[1])) client.SignalStrength(*signal);

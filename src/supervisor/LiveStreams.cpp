@@ -5,11 +5,11 @@
 namespace {
 
 // Applies the key=value fields of a "live" or "live1s" line; levelKey names the level field.
-void ParseLevels(TDTClient& client, const QStringList& fields, QLatin1String levelKey,
+void ParseLevels(TDTClient& client, const qmtext::Fields& fields, QLatin1String levelKey,
                  double& level) {
   for (qsizetype i = 1; i < fields.size(); ++i) {
     // Views rather than a split: this runs for every field of ten lines a second per monitor.
-    const QStringView field(fields[i]);
+    const QStringView field = fields[i];
     const qsizetype eq = field.indexOf(QLatin1Char('='));
     if (eq < 0 || field.indexOf(QLatin1Char('='), eq + 1) >= 0) continue;
     const QStringView key = field.left(eq);
@@ -31,18 +31,18 @@ void ParseLevels(TDTClient& client, const QStringList& fields, QLatin1String lev
 
 }  // namespace
 
-bool TSupervisor::LiveRx(TDTClient& client, const QStringList& fields) {
+bool TSupervisor::LiveRx(TDTClient& client, const qmtext::Fields& fields) {
   ParseLevels(client, fields, QLatin1String("laf"), client.flLedLev);
   return true;
 }
 
-bool TSupervisor::Live1sRx(TDTClient& client, const QStringList& fields) {
+bool TSupervisor::Live1sRx(TDTClient& client, const qmtext::Fields& fields) {
   ParseLevels(client, fields, QLatin1String("laeq"), client.flLeq1s);
   return true;
 }
 
-bool TSupervisor::LeqBufRx(TDTClient& client, const QStringList& fields) {
-  client.UpdateLeqBuf(fields.value(1));
+bool TSupervisor::LeqBufRx(TDTClient& client, const qmtext::Fields& fields) {
+  client.UpdateLeqBuf(fields.value(1).toString());
   return true;
 }
 

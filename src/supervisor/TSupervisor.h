@@ -83,10 +83,10 @@ class TSupervisor : public QObject, public IServerHost, public IMonitorLink {
   bool RegisterHandler(const QString& cmd, Handler handler);
   bool ConnectNs(TDTClient& client, const QString& sType, const QString& sID, const QString& sName,
                  const QString& sDeviceUID, const QString& sModules);
-  bool ProcessPong(TDTClient& client, const QStringList& fields);
+  bool ProcessPong(TDTClient& client, const qmtext::Fields& fields);
   // Replies to the remote settings dialog's requests; always handled, dialog open or not.
-  bool GetSettingsReply(TDTClient& client, const QStringList& fields);
-  bool SetSettingsReply(TDTClient& client, const QStringList& fields);
+  bool GetSettingsReply(TDTClient& client, const qmtext::Fields& fields);
+  bool SetSettingsReply(TDTClient& client, const qmtext::Fields& fields);
   static bool ValidMonitorId(const QString& id);
   void AddToClientListCsv(const QString& id);
 
@@ -99,9 +99,9 @@ class TSupervisor : public QObject, public IServerHost, public IMonitorLink {
   void ChangeHistoryRate(TDTClient& client);
   void ChangeClientRates();
   void ChangeHistoryRates();
-  bool LiveRx(TDTClient& client, const QStringList& fields);
-  bool Live1sRx(TDTClient& client, const QStringList& fields);
-  bool LeqBufRx(TDTClient& client, const QStringList& fields);
+  bool LiveRx(TDTClient& client, const qmtext::Fields& fields);
+  bool Live1sRx(TDTClient& client, const qmtext::Fields& fields);
+  bool LeqBufRx(TDTClient& client, const qmtext::Fields& fields);
   // Pause and resume of both streams while the main window is minimised.
   void PauseStreams(TRunstat::TWindowState state);
   void ResumeStreams();

@@ -42,4 +42,15 @@ TEST(NumberText, WholeAsciiNumbersOnly) {
   EXPECT_EQ(qmtext::ToInt(QStringView(line).mid(4, 3)), 123);
 }
 
+// A received line's fields as views are the fields the strict split gives, empty ones included.
+TEST(NumberText, FieldViewsMatchTheStrictSplit) {
+  for (const char* line : {"live&laf=63.4&ledmin=30", "", "&", "a&&b", "a&", "&a", "cpdt&ID",
+                           "per&2024&06&12&5&10:00:00,1,2,3,4", "a&b&c&d&e&f&g&h&i&j&k"}) {
+    const QString text(line);
+    QStringList views;
+    for (const QStringView f : qmtext::SplitViews(text, QLatin1Char('&'))) views << f.toString();
+    EXPECT_EQ(views, qmtext::SplitStrict(line, QLatin1Char('&'))) << line;
+  }
+}
+
 }  // namespace

@@ -33,7 +33,7 @@ TEST(RecordText, ControlsBecomeQuestionMarksAndTheRestStays) {
   EXPECT_EQ(qmfiles::CleanRecord(QString("a") + QChar(u'\x1f') + QChar(u' ') + QChar(u'~') +
                                  QChar(u'\x7f') + QChar(u'\xe9')),
             QString("a? ~?") + QChar(u'\xe9'));
-  EXPECT_EQ(qmfiles::CleanRecord("10:00:00,65.4"), "10:00:00,65.4");
+  EXPECT_EQ(qmfiles::CleanRecord(u"10:00:00,65.4"), "10:00:00,65.4");
 }
 
 }  // namespace
