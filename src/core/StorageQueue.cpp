@@ -1,5 +1,7 @@
 #include "core/StorageQueue.h"
 
+#include "platform/TsanHandOff.h"
+
 #include <QHash>
 #include <QThread>
 
@@ -58,8 +60,8 @@ void TStorageQueue::Run(std::shared_ptr<State> state, int index, int delayMs, QO
     state->idle.notify_all();
     // One wake-up of the interface thread serves every completion queued before it runs.
     if (first && !state->stop)
-      QMetaObject::invokeMethod(
-          context, [queue] { queue->RunCompletions(); }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(context, qmtsan::Post([queue] { queue->RunCompletions(); }),
+                                Qt::QueuedConnection);
   }
   --state->threads;
   state->idle.notify_all();

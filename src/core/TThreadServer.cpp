@@ -3,6 +3,7 @@
 #include "core/LineSplit.h"
 #include "core/LogCut.h"
 #include "core/Text.h"
+#include "platform/TsanHandOff.h"
 
 #include <QEventLoop>
 #include <QThread>
@@ -45,7 +46,10 @@ TThreadServer::TThreadServer(IServerHost* host, int port, const std::atomic<bool
   rxHold_->setSingleShot(true);
   rxHold_->setInterval(kRxHoldMs);
   QObject::connect(rxHold_, &QTimer::timeout, uiContext_, [this] { RxHoldOver(); });
-  thread_ = QThread::create([this] { Execute(); });
+  thread_ = QThread::create([this] {
+    Execute();
+    qmtsan::Release(this);
+  });
   thread_->setObjectName(QStringLiteral("thserver"));
   thread_->start();
 }
@@ -63,6 +67,8 @@ TThreadServer::~TThreadServer() {
     if (!thread_->isFinished()) loop.exec();
   }
   thread_->wait();
+  // QThread::wait() ends on a lock of Qt's own.
+  qmtsan::Acquire(this);
   delete thread_;
   delete uiContext_;
 }
@@ -73,7 +79,8 @@ void TThreadServer::Sync(F&& drain) {
     drain();
     return;
   }
-  QMetaObject::invokeMethod(uiContext_, std::forward<F>(drain), Qt::BlockingQueuedConnection);
+  QMetaObject::invokeMethod(uiContext_, qmtsan::Post(std::forward<F>(drain)),
+                            Qt::BlockingQueuedConnection);
 }
 
 void TThreadServer::QueueLog(const TCtx* ctx, const QString& text) {
@@ -131,14 +138,12 @@ void TThreadServer::SyncNewRx() {
 // it a few hundred times a second instead of once per line, and a lone line still goes at once.
 void TThreadServer::PostNewRx() {
   if (rxPosted_.exchange(true)) return;
-  QMetaObject::invokeMethod(
-      uiContext_,
-      [this] {
-        host_->Debug(QStringLiteral("TThreadServer.SyncNewRx()"));
-        DrainRx(false);
-        rxHold_->start();
-      },
-      Qt::QueuedConnection);
+  auto drain = [this] {
+    host_->Debug(QStringLiteral("TThreadServer.SyncNewRx()"));
+    DrainRx(false);
+    rxHold_->start();
+  };
+  QMetaObject::invokeMethod(uiContext_, qmtsan::Post(std::move(drain)), Qt::QueuedConnection);
 }
 
 void TThreadServer::RxHoldOver() {

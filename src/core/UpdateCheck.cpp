@@ -1,6 +1,7 @@
 #include "core/UpdateCheck.h"
 
 #include "core/Vendor.h"
+#include "platform/TsanHandOff.h"
 
 #include <QDate>
 #include <QRegularExpression>
@@ -116,7 +117,7 @@ void TUpdateCheck::Start(const QString& url, const QByteArray& body) {
                    ? TUpdateResult::NewVersion
                    : TUpdateResult::UpToDate;
     // Queued to this object: dropped with it when the owner is gone first.
-    QMetaObject::invokeMethod(
-        this, [this, result, text] { emit Done(result, text); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, qmtsan::Post([this, result, text] { emit Done(result, text); }),
+                              Qt::QueuedConnection);
   });
 }

@@ -1,6 +1,7 @@
 #include "live/TThreadAlert.h"
 
 #include "core/EventLog.h"
+#include "platform/TsanHandOff.h"
 
 #include <QMetaObject>
 
@@ -71,9 +72,9 @@ void TThreadAlert::QueueAlertLog(const QString& s, bool debug) {
     // Posting under the lock: the owner cannot go between the check and the post.
     std::lock_guard<std::mutex> hold(shared_->lockOwner);
     if (!shared_->owner) return;
-    QMetaObject::invokeMethod(
-        shared_->owner, [self = shared_from_this()] { self->SyncAlertLog(); },
-        Qt::QueuedConnection);
+    QMetaObject::invokeMethod(shared_->owner,
+                              qmtsan::Post([self = shared_from_this()] { self->SyncAlertLog(); }),
+                              Qt::QueuedConnection);
   }
   std::unique_lock<std::mutex> hold(lockLog_);
   // Short waits: the alert object may go without writing the log (program end).
