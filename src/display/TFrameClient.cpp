@@ -309,9 +309,18 @@ void TFrameClient::LedLevel(double flLevel, const TLedRange& leds) {
 
 void TFrameClient::Leq1s(double flLeq, const TLedRange& leds) {
   const int n = cfg_.ReportPeriod();
-  panelLeq_->SetText(LevelChart::ReadOut(flLeq));
   plot_.Leq1s(flLeq, n, leds, {cfg_.YAxisScale(), cfg_.YAxisMin(), cfg_.YAxisMax()});
-  const QString label = LevelChart::PeriodLabel(n);
+  // Out of sight only the chart's values move on: the texts follow when the window returns.
+  leq1sPending_ = {flLeq, n};
+  if (updatesEnabled()) ShowLeq1s();
+}
+
+void TFrameClient::ShowLeq1s() {
+  if (!leq1sPending_) return;
+  const auto [leq, period] = *leq1sPending_;
+  leq1sPending_.reset();
+  panelLeq_->SetText(LevelChart::ReadOut(leq));
+  const QString label = LevelChart::PeriodLabel(period);
   if (lblChartPeriod_->text() != label) lblChartPeriod_->setText(label);
   chartLeq1s_->update();
 }
@@ -454,7 +463,9 @@ void TFrameClient::FollowSight() {
   // Enabling repaints the whole window, with the values it took while out of sight.
   if (seen == updatesEnabled()) return;
   setUpdatesEnabled(seen);
-  if (seen && ledbar_) ledbar_->ShowPending();
+  if (!seen) return;
+  if (ledbar_) ledbar_->ShowPending();
+  ShowLeq1s();
 }
 
 // Title and LED strip from the top, status strip at the bottom, history in between; a hidden

@@ -11,6 +11,8 @@
 #include <QPoint>
 #include <QTimer>
 
+#include <optional>
+
 class ISupervisorUi;
 class QLabel;
 class QMenu;
@@ -65,6 +67,8 @@ class TFrameClient : public QFrame, public IMonitorWindow {
   // Paints only while some of it lies inside the main area: a fleet of windows mostly placed
   // beyond its edge would otherwise cost the interface thread a sibling walk per update.
   void FollowSight();
+  // The newest 1-second value and chart period in the read-out and the chart's label.
+  void ShowLeq1s();
 
   bool Selected() const { return bSelected; }
   const TCtx& Ctx() const { return ctx_; }
@@ -149,6 +153,12 @@ class TFrameClient : public QFrame, public IMonitorWindow {
   QString sDeviceUID;
   int ledsHeight_ = qmgeom::kLedsHeight;
   LevelChart plot_;
+  // A 1-second value and its chart period not shown yet (the window was out of sight).
+  struct Leq1sValue {
+    double leq;
+    int period;
+  };
+  std::optional<Leq1sValue> leq1sPending_;
   quint64 lastPressStamp_ = 0;  // one press selects once, however far it travels up
 
   QFrame* panelWin_ = nullptr;

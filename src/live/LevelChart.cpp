@@ -28,27 +28,37 @@ LevelChart::LevelChart() : flPlotBuf(kSlots, kEmpty) {}
 void LevelChart::ClearPlotBuf() {
   std::fill(flPlotBuf.begin(), flPlotBuf.end(), kEmpty);
   leq_.clear();
+  leqStale_ = false;
 }
 
 void LevelChart::Leq1s(double flLeq, int nPeriod, const TLedRange& leds, const Scale& scale) {
   std::copy(flPlotBuf.begin() + 1, flPlotBuf.end(), flPlotBuf.begin());
   flPlotBuf.back() = flLeq;
   leq_.clear();
+  leqStale_ = nPeriod <= 60;
+  seriesPeriod_ = nPeriod;
   bottomMax_ = 60.0 * nPeriod;
-  if (nPeriod <= 60) {
-    FillSeries(nPeriod);
-    if (leds.nTrig1 != nChartTrig1 || leds.nTrig2 != nChartTrig2 || nPeriod != nChartPeriod)
-      BuildThresholds(nPeriod, leds.nTrig1, leds.nTrig2);
-  }
+  if (nPeriod <= 60 &&
+      (leds.nTrig1 != nChartTrig1 || leds.nTrig2 != nChartTrig2 || nPeriod != nChartPeriod))
+    BuildThresholds(nPeriod, leds.nTrig1, leds.nTrig2);
   ScaleAxis(leds.nLEDMin, leds.nLEDMax, scale);
 }
 
-void LevelChart::FillSeries(int nPeriod) {
+long LevelChart::FirstSlot(int nPeriod) {
   // A period of 0 or less (a hand-edited setting) gives no first slot inside the buffer.
+  if (nPeriod > 60) return kSlots;
   const long first = std::max(long(kSlots - 1) - 60L * nPeriod, 0L);
-  if (first > kSlots - 1) return;
-  leq_.reserve(kSlots);
-  for (long i = first; i < kSlots; ++i) leq_.push_back(flPlotBuf[i] > -1 ? flPlotBuf[i] : kNull);
+  return first > kSlots - 1 ? kSlots : first;
+}
+
+const std::vector<double>& LevelChart::LeqSeries() const {
+  if (leqStale_) {
+    leqStale_ = false;
+    leq_.reserve(kSlots);
+    for (long i = FirstSlot(seriesPeriod_); i < kSlots; ++i)
+      leq_.push_back(flPlotBuf[i] > -1 ? flPlotBuf[i] : kNull);
+  }
+  return leq_;
 }
 
 void LevelChart::BuildThresholds(int nPeriod, int nTrig1, int nTrig2) {
@@ -69,7 +79,8 @@ void LevelChart::ScaleAxis(int nLEDMin, int nLEDMax, const Scale& scale) {
     case yasAuto: {
       double hi = 0;
       double lo = 200;
-      for (const double v : leq_) {
+      for (long i = FirstSlot(seriesPeriod_); i < kSlots; ++i) {
+        const double v = flPlotBuf[i];
         if (!(v > 1)) continue;  // gaps count as 0
         hi = std::max(hi, v);
         lo = std::min(lo, v);

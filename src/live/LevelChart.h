@@ -42,7 +42,7 @@ class LevelChart {
   // Slot 0 oldest, slot kSlots - 1 newest; kEmpty marks an empty slot.
   const std::vector<double>& PlotBuf() const { return flPlotBuf; }
   // One entry per point, x = its index; NaN is a null point (a gap).
-  const std::vector<double>& LeqSeries() const { return leq_; }
+  const std::vector<double>& LeqSeries() const;
   const Line& Thresh1() const { return thresh1_; }
   const Line& Thresh2() const { return thresh2_; }
   double BottomMax() const { return bottomMax_; }
@@ -57,13 +57,17 @@ class LevelChart {
   static QString PeriodLabel(int nPeriod);
 
  private:
-  void FillSeries(int nPeriod);
+  // The first slot of the series of nPeriod minutes; kSlots when it has none.
+  static long FirstSlot(int nPeriod);
   void BuildThresholds(int nPeriod, int nTrig1, int nTrig2);
   void ScaleAxis(int nLEDMin, int nLEDMax, const Scale& scale);
   void SetAxis(double lo, double hi);
 
   std::vector<double> flPlotBuf;
-  std::vector<double> leq_;
+  // Built when asked for: windows out of sight take their values without drawing them.
+  mutable std::vector<double> leq_;
+  mutable bool leqStale_ = false;
+  int seriesPeriod_ = 0;
   Line thresh1_;
   Line thresh2_;
   int nChartTrig1 = 0;

@@ -263,11 +263,21 @@ TEST_F(FrameClientTest, OnlyWindowsInsideTheMainAreaRepaint) {
   f->LedLevel(50, {20, 120, 65, 75});
   f->LedLevel(70.4, {20, 120, 65, 75});
   EXPECT_EQ(f->ledbar()->LedColour(16), dark);
+  // So do the read-out and the chart's label; the chart takes every value meanwhile.
+  cfg->SetReportPeriod(1);
+  const QString readout = f->panelLeq()->lblLeq()->text();
+  f->Leq1s(61.2, {20, 120, 65, 75});
+  f->Leq1s(62.7, {20, 120, 65, 75});
+  EXPECT_EQ(f->panelLeq()->lblLeq()->text(), readout);
+  EXPECT_EQ(f->Plot().PlotBuf()[3598], 61.2);
+  EXPECT_EQ(f->Plot().LeqSeries().back(), 62.7);
   panel.resize(panel.width() + f->width() + 20, panel.height());
   f->FollowSight();
   EXPECT_TRUE(f->updatesEnabled());
   EXPECT_EQ(f->ledbar()->LedColour(16), qRgb(255, 255, 0));
   EXPECT_EQ(f->ledbar()->LedColour(17), qRgb(128, 0, 0));
+  EXPECT_EQ(f->panelLeq()->lblLeq()->text(), "62.7");
+  EXPECT_EQ(f->lblChartPeriod()->text(), "← 1 minute →");
   f->move(0, panel.height() + 1);
   EXPECT_FALSE(f->updatesEnabled());
   f->move(0, panel.height() - 5);
