@@ -23,17 +23,29 @@ double ParseEntry(const char* first, const char* last) {
 
 }  // namespace
 
-LevelChart::LevelChart() : flPlotBuf(kSlots, kEmpty) {}
+LevelChart::LevelChart() : ring_(kSlots, kEmpty) {}
 
 void LevelChart::ClearPlotBuf() {
-  std::fill(flPlotBuf.begin(), flPlotBuf.end(), kEmpty);
+  std::fill(ring_.begin(), ring_.end(), kEmpty);
+  head_ = 0;
+  plotStale_ = true;
   leq_.clear();
   leqStale_ = false;
 }
 
+const std::vector<double>& LevelChart::PlotBuf() const {
+  if (plotStale_) {
+    plotStale_ = false;
+    flPlotBuf.resize(kSlots);
+    for (long i = 0; i < kSlots; ++i) flPlotBuf[std::size_t(i)] = Slot(i);
+  }
+  return flPlotBuf;
+}
+
 void LevelChart::Leq1s(double flLeq, int nPeriod, const TLedRange& leds, const Scale& scale) {
-  std::copy(flPlotBuf.begin() + 1, flPlotBuf.end(), flPlotBuf.begin());
-  flPlotBuf.back() = flLeq;
+  ring_[std::size_t(head_)] = flLeq;
+  head_ = (head_ + 1) % kSlots;
+  plotStale_ = true;
   leq_.clear();
   leqStale_ = nPeriod <= 60;
   seriesPeriod_ = nPeriod;
@@ -55,8 +67,10 @@ const std::vector<double>& LevelChart::LeqSeries() const {
   if (leqStale_) {
     leqStale_ = false;
     leq_.reserve(kSlots);
-    for (long i = FirstSlot(seriesPeriod_); i < kSlots; ++i)
-      leq_.push_back(flPlotBuf[i] > -1 ? flPlotBuf[i] : kNull);
+    for (long i = FirstSlot(seriesPeriod_); i < kSlots; ++i) {
+      const double v = Slot(i);
+      leq_.push_back(v > -1 ? v : kNull);
+    }
   }
   return leq_;
 }
@@ -80,7 +94,7 @@ void LevelChart::ScaleAxis(int nLEDMin, int nLEDMax, const Scale& scale) {
       double hi = 0;
       double lo = 200;
       for (long i = FirstSlot(seriesPeriod_); i < kSlots; ++i) {
-        const double v = flPlotBuf[i];
+        const double v = Slot(i);
         if (!(v > 1)) continue;  // gaps count as 0
         hi = std::max(hi, v);
         lo = std::min(lo, v);
@@ -113,7 +127,7 @@ void LevelChart::UpdateLeqBuf(QStringView sCs) {
   for (int slot = kSlots - 1; slot >= 0; --slot) {
     const char* start = end;
     while (start != begin && start[-1] != ',') --start;
-    flPlotBuf[slot] = ParseEntry(start, end);
+    Slot(slot) = ParseEntry(start, end);
     if (start == begin) break;
     end = start - 1;
   }

@@ -40,7 +40,7 @@ class LevelChart {
   void UpdateLeqBuf(QStringView sCs);
 
   // Slot 0 oldest, slot kSlots - 1 newest; kEmpty marks an empty slot.
-  const std::vector<double>& PlotBuf() const { return flPlotBuf; }
+  const std::vector<double>& PlotBuf() const;
   // One entry per point, x = its index; NaN is a null point (a gap).
   const std::vector<double>& LeqSeries() const;
   const Line& Thresh1() const { return thresh1_; }
@@ -59,11 +59,20 @@ class LevelChart {
  private:
   // The first slot of the series of nPeriod minutes; kSlots when it has none.
   static long FirstSlot(int nPeriod);
+  // Slot i, 0 the oldest.
+  double& Slot(long i) { return ring_[std::size_t((head_ + i) % kSlots)]; }
+  double Slot(long i) const { return ring_[std::size_t((head_ + i) % kSlots)]; }
   void BuildThresholds(int nPeriod, int nTrig1, int nTrig2);
   void ScaleAxis(int nLEDMin, int nLEDMax, const Scale& scale);
   void SetAxis(double lo, double hi);
 
-  std::vector<double> flPlotBuf;
+  // The slots as a ring, ring_[head_] the oldest: a new value overwrites the oldest instead of
+  // moving the hour along, which for a fleet was 28.8 KB moved per monitor and second.
+  std::vector<double> ring_;
+  long head_ = 0;
+  // The slots in order, made when asked for.
+  mutable std::vector<double> flPlotBuf;
+  mutable bool plotStale_ = true;
   // Built when asked for: windows out of sight take their values without drawing them.
   mutable std::vector<double> leq_;
   mutable bool leqStale_ = false;

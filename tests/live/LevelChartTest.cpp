@@ -128,6 +128,28 @@ TEST(LevelChart, AxisIsTouchedOnlyWhenItsRangeChanges) {
   EXPECT_EQ(c.AxisMax(), 110);
 }
 
+// Past an hour of values the oldest go: the buffer, the series and the automatic axis all see
+// the newest hour in order, also after the stored values replaced it.
+TEST(LevelChart, TheHourMovesOnPastItsEnd) {
+  LevelChart c;
+  const int n = LevelChart::kSlots + 5;
+  for (int i = 0; i < n; ++i) Add(c, 30 + i % 50, 60, kAuto);
+  EXPECT_EQ(c.PlotBuf()[0], 30 + 5 % 50);
+  EXPECT_EQ(c.PlotBuf()[LevelChart::kSlots - 1], 30 + (n - 1) % 50);
+  Add(c, 99, 1, kAuto);
+  const auto& s = c.LeqSeries();
+  ASSERT_EQ(s.size(), 61u);
+  for (int i = 0; i < 60; ++i) EXPECT_EQ(s[std::size_t(i)], 30 + (n - 60 + i) % 50) << i;
+  EXPECT_EQ(s.back(), 99);
+  EXPECT_EQ(c.AxisMax(), 100);
+  c.UpdateLeqBuf(u"40,41");
+  Add(c, 42, 1, kAuto);
+  EXPECT_EQ(c.PlotBuf()[LevelChart::kSlots - 4], -1.0);
+  EXPECT_EQ(c.PlotBuf()[LevelChart::kSlots - 3], 40.0);
+  EXPECT_EQ(c.LeqSeries().back(), 42.0);
+  EXPECT_EQ(RealPoints(c), 3);
+}
+
 TEST(LevelChart, UpdateLeqBufFillsTheNewestSlots) {
   LevelChart c;
   QString many;
