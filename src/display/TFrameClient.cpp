@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QToolButton>
 
 #include <algorithm>
@@ -463,7 +464,14 @@ void TFrameClient::FollowSight() {
   // Enabling repaints the whole window, with the values it took while out of sight.
   if (seen == updatesEnabled()) return;
   setUpdatesEnabled(seen);
-  if (!seen) return;
+  // Out of sight the window also leaves the main area's opaque region: after any change of a
+  // window Qt unites the rectangles of every opaque child at the next repaint, which for 2000
+  // windows on the cascade's diagonal took 30 ms. A mask beside the window makes its share empty.
+  if (!seen) {
+    setMask(QRegion(-1, -1, 1, 1));
+    return;
+  }
+  clearMask();
   if (ledbar_) ledbar_->ShowPending();
   ShowLeq1s();
 }

@@ -256,6 +256,7 @@ TEST_F(FrameClientTest, OnlyWindowsInsideTheMainAreaRepaint) {
   EXPECT_TRUE(f->updatesEnabled());
   f->move(panel.width() + 10, 0);
   EXPECT_FALSE(f->updatesEnabled());
+  EXPECT_FALSE(f->mask().isEmpty());  // out of the main area's opaque region
   f->Status("Away");
   EXPECT_EQ(f->lblStatus()->text(), "Away");
   // The LEDs out of sight wait for the window to come back, and show its last level then.
@@ -274,6 +275,7 @@ TEST_F(FrameClientTest, OnlyWindowsInsideTheMainAreaRepaint) {
   panel.resize(panel.width() + f->width() + 20, panel.height());
   f->FollowSight();
   EXPECT_TRUE(f->updatesEnabled());
+  EXPECT_TRUE(f->mask().isEmpty());
   EXPECT_EQ(f->ledbar()->LedColour(16), qRgb(255, 255, 0));
   EXPECT_EQ(f->ledbar()->LedColour(17), qRgb(128, 0, 0));
   EXPECT_EQ(f->panelLeq()->lblLeq()->text(), "62.7");
