@@ -61,7 +61,7 @@ class TThreadServer : private TReadLoop::Host {
   static constexpr int kStuckCloseMs = 30000;
   // The interface thread handles received lines for at most this long before its timers and
   // windows get a turn: a fleet sending its stored records at once cannot freeze it.
-  static constexpr int kRxSliceMs = 30;
+  static constexpr int kRxSliceMs = 20;
   static constexpr int kRxHoldMs = 5;
 
   // Starts the server thread at once; it listens on the low 16 bits of port.
