@@ -177,7 +177,8 @@ bool TThreadServer::DrainRx(bool all) {
     host_->ServerRx(rx.ctx, rx.sCmd);
     if (rx.ctx) rx.ctx->LineHandled();
     handed = true;
-    if (!all && rxSlice_.isValid() && rxSlice_.elapsed() >= kRxSliceMs) {
+    if (!all &&
+        ((rxSlice_.isValid() && rxSlice_.elapsed() >= kRxSliceMs) || (giveWay_ && giveWay_()))) {
       rxPaused_ = true;
       rxResume_->start();
       return true;

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -80,6 +81,9 @@ class TThreadServer : private TReadLoop::Host {
   quint16 BoundPort() const { return boundPort_.load(); }
   // Before any connection (tests): how long a full socket may stay undrained.
   void SetStuckCloseMs(int ms) { stuckCloseMs_ = ms; }
+  // Interface thread: while `due` says true, received lines wait and the other events go first,
+  // so a timer that fell due is not held up by a slice of lines under way.
+  void SetGiveWay(std::function<bool()> due) { giveWay_ = std::move(due); }
 
  private:
   void Execute();
@@ -152,6 +156,7 @@ class TThreadServer : private TReadLoop::Host {
   // The interface thread's own: lines taken from tlRxBuf and not yet handed to the host.
   std::deque<TTxCmd> rxTaken_;
   QElapsedTimer rxSlice_;
+  std::function<bool()> giveWay_;
   bool rxPaused_ = false;
   QTimer* rxResume_;
   QTimer* rxHold_;

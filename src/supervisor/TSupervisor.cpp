@@ -96,6 +96,10 @@ void TSupervisor::StartServer() {
     port = 53941;
   }
   server_ = std::make_unique<TThreadServer>(this, port, &runstat_->bDebugLog);
+  // A fleet's downloads keep the received lines coming in slices back to back: the update pump
+  // takes its turn as soon as it is due rather than after the slice.
+  server_->SetGiveWay(
+      [this] { return timerUpdate.isActive() && timerUpdate.remainingTime() == 0; });
 }
 
 void TSupervisor::StopServer() {

@@ -2,6 +2,9 @@
 #include "support/TestSupport.h"
 
 #include <QThread>
+#include <QTimer>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -25,6 +28,7 @@ class RecordingHost : public IServerHost {
     Check();
     rx << line;
     last = ctx;
+    if (onRx) onRx();
   }
   void Log(const QString& text) override {
     Check();
@@ -44,6 +48,7 @@ class RecordingHost : public IServerHost {
   QThread* main = QThread::currentThread();
   QStringList events, rx, logs, debugs;
   TCtx last;
+  std::function<void()> onRx;
 };
 
 class TThreadServerTest : public ::testing::Test {
@@ -212,6 +217,29 @@ TEST_F(TThreadServerTest, ReadersWaitForRoomInAFullQueue) {
   server.reset();
   checkPrefixes();
   EXPECT_EQ(host.events.count("delete"), 3 * kPeers);
+}
+
+// A timer that falls due while lines are being handed over runs before the rest of them, and
+// every line still arrives, in order.
+TEST_F(TThreadServerTest, ADueTimerGoesBeforeTheRestOfTheLines) {
+  QTimer due;
+  due.setSingleShot(true);
+  due.setTimerType(Qt::PreciseTimer);
+  server->SetGiveWay([&] { return due.isActive() && due.remainingTime() == 0; });
+  qsizetype handledWhenDue = -1;
+  QObject::connect(&due, &QTimer::timeout, [&] { handledWhenDue = host.rx.size(); });
+  host.onRx = [&] {
+    if (host.rx.size() == 1) due.start(0);
+  };
+  auto peer = Connect();
+  constexpr int kLines = 2000;
+  QByteArray bytes;
+  for (int i = 0; i < kLines; ++i) bytes += "line-" + QByteArray::number(i) + '\n';
+  peer->Send(bytes);
+  ASSERT_TRUE(WaitFor([&] { return host.rx.size() == kLines; }, 10000)) << host.rx.size();
+  EXPECT_GE(handledWhenDue, 1);
+  EXPECT_LT(handledWhenDue, kLines);
+  for (int i = 0; i < kLines; ++i) ASSERT_EQ(host.rx[i], "line-" + QString::number(i));
 }
 
 TEST(TThreadServerPortTest, PortInUseIsLogged) {
