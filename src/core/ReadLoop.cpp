@@ -1,12 +1,17 @@
 #include "core/ReadLoop.h"
 
+#include "platform/ThreadPriority.h"
+
 #include <asio/executor_work_guard.hpp>
 #include <asio/post.hpp>
 
 #include <pthread.h>
 
 TReadLoop::TReadLoop(Host* host) : host_(host), buffer_(64 * 1024) {
-  thread_ = std::thread([this] { Run(); });
+  thread_ = std::thread([this] {
+    qmplatform::YieldToInterface();
+    Run();
+  });
   pthread_setname_np(thread_.native_handle(), "qmread");
 }
 

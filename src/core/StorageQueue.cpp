@@ -1,5 +1,6 @@
 #include "core/StorageQueue.h"
 
+#include "platform/ThreadPriority.h"
 #include "platform/TsanHandOff.h"
 
 #include <QHash>
@@ -42,6 +43,7 @@ bool TStorageQueue::State::Idle() const {
 
 void TStorageQueue::Run(std::shared_ptr<State> state, int index, int delayMs, QObject* context,
                         TStorageQueue* queue) {
+  qmplatform::YieldToInterface();
   std::unique_lock lock(state->mutex);
   std::deque<Job>& jobs = state->jobs[index];
   for (;;) {
