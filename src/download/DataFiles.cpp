@@ -6,8 +6,6 @@
 
 #include <QFile>
 
-#include <algorithm>
-
 namespace qmfiles {
 
 bool ValidPeriod(int minutes) {
