@@ -13,12 +13,15 @@
 #include "live/TQmAlert.h"
 #include "platform/ProcessMemory.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
 // Ages beyond this many seconds (about 3000 years) cannot be real and would overflow the date.
 constexpr double kMaxAgeSeconds = 1e11;
+// Alarm times kept before those that can no longer count are dropped.
+constexpr std::size_t kAlarmsKept = 64;
 
 QDateTime LongPast() { return QDateTime(QDate(1899, 12, 30), QTime(0, 0)); }
 
@@ -47,7 +50,15 @@ void SetAlarms(TDTClient& client, const QString& sAlarms) {
 
 void AddAlarm(TDTClient& client) {
   LogDebug(QStringLiteral("TDTClient.AddAlarm(): ") + client.sID);
-  client.adtAlarms.push_back(qmclock::Now());
+  const QDateTime now = qmclock::Now();
+  // A monitor raising alarms for days would make every count, twice a tick, walk all of them:
+  // past a few dozen, those older than the longest period the window offers (they can never
+  // count again) are forgotten.
+  if (client.adtAlarms.size() >= kAlarmsKept) {
+    const QDateTime expired = now.addSecs(-60 * qint64(std::max(RepPeriodMinutes(), 60)));
+    std::erase_if(client.adtAlarms, [&](const QDateTime& t) { return t <= expired; });
+  }
+  client.adtAlarms.push_back(now);
   UpdateAlarmDisplay(client);
   if (client.frame) client.frame->NewAlarm();
 }

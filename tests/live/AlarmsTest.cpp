@@ -84,6 +84,29 @@ TEST_F(AlarmsTest, AlarmsAddUpAndAgeOutWhenThePeriodShrinks) {
   EXPECT_EQ(AlarmCount(bare), 1);
 }
 
+// A monitor raising alarms for days keeps a bounded list: past a few dozen, alarms older than the
+// longest period are forgotten with the next one, and the others keep counting.
+TEST_F(AlarmsTest, AlarmsThatCanNoLongerCountAreForgottenOnceThereAreMany) {
+  fake.Cfg().SetReportPeriod(15);
+  for (int i = 0; i < 100; ++i) alarms->AlarmRx(client);
+  ASSERT_EQ(client.adtAlarms.size(), 100u);
+  now = now.addSecs(59 * 60);
+  alarms->AlarmRx(client);
+  EXPECT_EQ(client.adtAlarms.size(), 101u);  // an hour old at most: kept
+  now = now.addSecs(60 + 1);
+  alarms->AlarmRx(client);
+  EXPECT_EQ(client.adtAlarms.size(), 2u);
+  fake.Cfg().SetReportPeriod(60);
+  EXPECT_EQ(AlarmCount(client), 2);
+  for (int day = 0; day < 3; ++day) {
+    for (int i = 0; i < 24 * 75; ++i) {
+      now = now.addSecs(48);
+      alarms->AlarmRx(client);
+    }
+    EXPECT_LE(client.adtAlarms.size(), 140u) << day;
+  }
+}
+
 TEST_F(AlarmsTest, BalloonOnlyWhileMinimisedWithTrayAndNotifications) {
   struct Case {
     bool minimised, tray, notify, balloon;
