@@ -73,6 +73,8 @@ TEST_F(DownloadRequestsTest, ACycleLeavesRunningDownloadsAloneUntilTheyGoQuiet) 
   ng->Send("alm&2024&3&6&10:00:00,5,70.0\n");
   ng->Send("alm&2024&3&6&.end\n");
   ASSERT_TRUE(qmtest::WaitFor([&] { return !rec->bAlmDownload; }));
+  // The file is written in the background; read it once the write is done.
+  ASSERT_TRUE(qmtest::WaitFor([&] { return sup->Downloader().PendingWrites() == 0; }));
   QFile file(rec->Folder() + "/2024-03/alm-06.csv");
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_EQ(file.readAll(), "10:00:00,5,70.0\r\n");
