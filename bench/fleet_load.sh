@@ -4,7 +4,7 @@
 # Prints, for each phase, the supervisor's CPU use as a share of one core and the longest
 # interval of its 100 ms update pump; the time until every first download was stored; the
 # resident memory once downloads are idle (also per monitor); how many identified, and whether
-# any ping was missed.
+# any ping was missed. Late pump intervals are set beside a sleeping probe's (see supervisor.sh).
 #   bench/fleet_load.sh [COUNT] [SECONDS] [extra qmsim options...]
 set -euo pipefail
 . "$(dirname "$0")/supervisor.sh"
@@ -12,10 +12,11 @@ count="${1:-500}"
 seconds="${2:-60}"
 shift $(( $# > 2 ? 2 : $# ))
 export QMSV_PUMP_STATS=0
+start_probe
 start_supervisor
 ticks=$(getconf CLK_TCK)
 rss_idle=$(awk '/VmRSS/ {print $2}' "/proc/$sv/status")
-c0=$(cpu_ticks); t0=$(date +%s.%N)
+c0=$(cpu_ticks); t0=$(date +%s.%N); from_ms=$(now_ms)
 "$build/qmsim" --host 127.0.0.1 --port "$port" --count "$count" --type mix --id-prefix LOAD- \
   --days 0 --no-discovery "$@" >/dev/null 2>&1 &
 sim=$!
@@ -24,7 +25,7 @@ c1=$(cpu_ticks); t1=$(date +%s.%N)
 sleep 5  # let freed buffers settle before reading the resident memory
 rss_kb=$(awk '/VmRSS/ {print $2}' "/proc/$sv/status")
 sleep "$seconds"
-c2=$(cpu_ticks); t2=$(date +%s.%N)
+c2=$(cpu_ticks); t2=$(date +%s.%N); to_ms=$(now_ms)
 hwm_kb=$(awk '/VmHWM/ {print $2}' "/proc/$sv/status")
 # Read before the monitors go: their disconnection burst is no longer steady streaming.
 steady_longest=$(grep -o 'longest interval of the phase so far [0-9]*' "$work/sv.err" | tail -n 1 |
@@ -48,4 +49,8 @@ awk -v c0="$c0" -v c1="$c1" -v c2="$c2" -v t0="$t0" -v t1="$t1" -v t2="$t2" -v t
          100 * (c2 - c1) / tk / (t2 - t1), t2 - t1, l2
   printf "RSS with downloads idle %.1f MiB (%.0f KiB per monitor above the empty program), peak %.1f MiB\n",
          rss / 1024, (rss - rss0) / n, hwm / 1024 }'
+idle_ms=$(awk -v n="$count" '/downloads idle after/ {k = $9} /phase ended at/ && k >= n {print $6; exit}' \
+  "$work/sv.err")
+late_report "$from_ms" "${idle_ms:-$to_ms}" "first downloads"
+late_report "${idle_ms:-$to_ms}" "$to_ms" "steady streaming"
 [ "$connected" -ge "$count" ] && [ "$missed" -eq 0 ] && [ "$idle_at" != never ]

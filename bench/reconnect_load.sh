@@ -2,7 +2,8 @@
 # A site PC restarting: COUNT (default 100) Quietmark-SE monitors reconnect at once to a
 # supervisor whose data folder already holds DAYS (default 365) days of files for each. Prints
 # the longest interval of the 100 ms update pump from the first connection on and the time until
-# every monitor's downloads are idle.
+# every monitor's downloads are idle. Late pump intervals are set beside a sleeping probe's (see
+# supervisor.sh).
 #   bench/reconnect_load.sh [COUNT] [DAYS]
 set -euo pipefail
 . "$(dirname "$0")/supervisor.sh"
@@ -21,13 +22,14 @@ data="$appdata/data"
 for i in $(seq 2 "$count"); do cp -al "$data/SIM-001" "$data/$(printf 'SIM-%03d' "$i")"; done
 echo "data folder: $count monitors, $(find "$data" -name '*.csv' | wc -l) files"
 
+start_probe
 KEEP_DATA=1 start_supervisor
-t0=$(date +%s.%N)
+t0=$(date +%s.%N); from_ms=$(now_ms)
 "$build/qmsim" --port "$port" --type se --count "$count" --days "$days" --no-discovery \
   >/dev/null 2>&1 &
 sim=$!
 idle_at=$(wait_downloads_idle 900 "$count") || true
-t1=$(date +%s.%N)
+t1=$(date +%s.%N); to_ms=$(now_ms)
 kill "$sim"; wait "$sim" 2>/dev/null || true
 kill -TERM "$sv"; wait "$sv" || true
 log="$appdata/lastrun.log"
@@ -39,4 +41,5 @@ awk -v t0="$t0" -v t1="$t1" -v n="$count" -v d="$days" -v l="${longest:-?}" -v i
   printf "%d monitors with %d days of files each reconnect (%d cores): %d identified, downloads idle %s s after the start (%.1f s after the monitors started)\n",
          n, d, cores, con, idle, t1 - t0
   printf "longest pump interval from the first connection until downloads were idle: %s ms (100 ms nominal)\n", l }'
+late_report "$from_ms" "$to_ms" "reconnecting"
 [ "$idle_at" != never ]

@@ -7,8 +7,9 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build="${BUILD_DIR:-$here/build}"
 sim=""
 sv=""
+probe=""
 work=$(mktemp -d)
-trap 'kill $sim $sv 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$work"' EXIT
+trap 'kill $sim $sv $probe 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$work"' EXIT
 start_supervisor() {
   port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
   appdata="$work/data/Brackenhall/Quietmark-SV"
@@ -34,4 +35,32 @@ wait_downloads_idle() {
     sleep 0.2
   done
   echo "never"; return 1
+}
+# A process that only wakes every 100 ms runs beside the load (bench/stall_probe); its late
+# wake-ups show the moments the machine itself stalled.
+start_probe() {
+  "$build/bench/stall_probe" > "$work/probe.txt" &
+  probe=$!
+}
+now_ms() { date +%s%3N; }
+# The pump's intervals over 150 ms that ended between FROM and TO (milliseconds since the epoch),
+# set beside the probe's: a late interval shares the probe's stall when the two overlap by more
+# than 25 ms. Prints one line, after LABEL.
+late_report() {
+  local from="$1" to="$2" label="$3"
+  awk -v from="$from" -v to="$to" -v label="$label" '
+    FILENAME ~ /probe/ && /^probe: interval/ { n++; pl[n] = $3; pe[n] = $7; next }
+    /^Update pump: late interval/ && $9 >= from && $9 <= to {
+      late++; L = $5; e = $9; longest = L > longest ? L : longest; shared = 0
+      for (i = 1; i <= n; i++) {
+        lo = (e - L > pe[i] - pl[i]) ? e - L : pe[i] - pl[i]; hi = e < pe[i] ? e : pe[i]
+        if (hi - lo > 25) { shared = 1; break }
+      }
+      if (shared) both++; else alone = L > alone ? L : alone
+    }
+    END {
+      for (i = 1; i <= n; i++) if (pe[i] >= from && pe[i] <= to && pl[i] > plong) plong = pl[i]
+      printf "%s: %d pump intervals over 150 ms (longest %d ms), %d of them while the probe stalled too (its longest %s); longest with the probe on time: %s\n",
+             label, late, longest, both, plong ? plong " ms" : "none over 125 ms", alone ? alone " ms" : "none over 150 ms"
+    }' "$work/probe.txt" "$work/sv.err"
 }

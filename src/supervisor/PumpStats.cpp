@@ -2,6 +2,7 @@
 
 #include "core/EventLog.h"
 
+#include <QDateTime>
 #include <QString>
 
 #include <cstdio>
@@ -35,7 +36,13 @@ void TPumpStats::Tick(bool downloading, int writes, int connected) {
   phaseLongestMs_ = std::max(phaseLongestMs_, interval);
   peakWrites_ = std::max(peakWrites_, writes);
   if (since_.elapsed() >= settleMs_) settledLongestMs_ = std::max(settledLongestMs_, interval);
-  if (interval > 150) LogMsg(QStringLiteral("Update pump: interval %1 ms").arg(interval));
+  if (interval > 150) {
+    LogMsg(QStringLiteral("Update pump: interval %1 ms").arg(interval));
+    // With the wall-clock end, so a benchmark can set it beside its control probe.
+    std::fprintf(stderr, "Update pump: late interval %lld ms ending at %lld\n",
+                 static_cast<long long>(interval),
+                 static_cast<long long>(QDateTime::currentMSecsSinceEpoch()));
+  }
   if (downloading_ && !downloading) {
     Say(QStringLiteral(
             "Update pump: downloads idle after %1 s with %5 monitors, longest interval %2 "
@@ -45,6 +52,8 @@ void TPumpStats::Tick(bool downloading, int writes, int connected) {
             .arg(CpuSeconds(), 0, 'f', 2)
             .arg(peakWrites_)
             .arg(connected));
+    std::fprintf(stderr, "Update pump: phase ended at %lld\n",
+                 static_cast<long long>(QDateTime::currentMSecsSinceEpoch()));
     phaseLongestMs_ = 0;
     peakWrites_ = 0;
   }
