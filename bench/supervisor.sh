@@ -60,7 +60,7 @@ late_report() {
     }
     END {
       for (i = 1; i <= n; i++) if (pe[i] >= from && pe[i] <= to && pl[i] > plong) plong = pl[i]
-      printf "%s: %d pump intervals over 150 ms (longest %d ms), %d of them while the probe stalled too (its longest %s); longest with the probe on time: %s\n",
-             label, late, longest, both, plong ? plong " ms" : "none over 125 ms", alone ? alone " ms" : "none over 150 ms"
+      printf "%s: %d pump interval%s over 150 ms (longest %d ms), %d of them while the probe stalled too (its longest %s); longest with the probe on time: %s\n",
+             label, late, late == 1 ? "" : "s", longest, both, plong ? plong " ms" : "none over 125 ms", alone ? alone " ms" : "none over 150 ms"
     }' "$work/probe.txt" "$work/sv.err"
 }
